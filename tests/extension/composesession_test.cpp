@@ -1,22 +1,21 @@
-#include "backendfixture.h"
 #include "composesessionhandler.h"
-#include "replyemailmanager.h"
+#include "scriptedbackend.h"
 #include "testmessage.h"
 
 namespace {
 
 const QString kArrival = QStringLiteral("x-ms-exchange-crosstenant-originalarrivaltime");
 
-class ComposeSessionTest : public BackendFixture {
+class ComposeSessionTest : public ScriptedBackendTest {
 protected:
     ComposeSessionTest() {
+        AuthManager::shared().setAccessToken(std::nullopt);
         ReplyEmailManager& context = ReplyEmailManager::shared();
         context.email = QStringLiteral("earlier@example.com");
         context.subject = QStringLiteral("earlier subject");
         context.date = QStringLiteral("earlier date");
         context.content = QStringLiteral("earlier content");
         context.messageId = QStringLiteral("<earlier@example.com>");
-        selectDevDeployment();
     }
 
     static std::shared_ptr<TestMessage> reply(QByteArray raw) {
@@ -31,9 +30,8 @@ protected:
 
     /// Lines written by the extraction itself, before the session-start fetch.
     [[nodiscard]] QStringList extractionLines() const {
-        QStringList lines = platform_.log().lines();
-        const qsizetype fetch =
-            lines.indexOf(QStringLiteral("CURRENT API URL IN API MANAGER ") + url("/api/v1"));
+        QStringList lines = log().lines();
+        const qsizetype fetch = lines.indexOf("CURRENT API URL IN API MANAGER " + base + "/api/v1");
         EXPECT_GE(fetch, 0) << "the session-start fetch did not run";
         return lines.mid(0, fetch);
     }
@@ -47,7 +45,7 @@ protected:
 };
 
 TEST_F(ComposeSessionTest, ReplyFillsEveryFieldAndFetchesTheUser) {
-    server_.on("/api/v1/me", ScriptedReply{200, R"({"email":"me@example.com","name":"Me"})"});
+    UserDetailsManager::shared().setEmail(QString());
     AuthManager::shared().setAccessToken(QStringLiteral("token-of-the-user-123"));
 
     begin(reply("Subject: plans\n\n  word  \n"));
@@ -60,17 +58,17 @@ TEST_F(ComposeSessionTest, ReplyFillsEveryFieldAndFetchesTheUser) {
     EXPECT_EQ(extractionLines(),
               (QStringList{"SESSSION FROM CONTENT EMAIL word",
                            "getting email address from apple alice@example.com"}));
-    const QStringList lines = platform_.log().lines();
-    const qsizetype fetch = lines.indexOf("URL: " + url("/api/v1/me"));
+    const QStringList lines = log().lines();
+    const qsizetype fetch = lines.indexOf("URL: " + base + "/api/v1/me");
     ASSERT_GE(fetch, 0);
     EXPECT_EQ(lines.at(fetch + 1), "ACCESS TOKEN: toke… (21 characters)");
 
-    ASSERT_TRUE(platform_.mainQueue().runUntil(
-        [] { return UserDetailsManager::shared().email() == "me@example.com"; }));
+    settle();
+    EXPECT_EQ(UserDetailsManager::shared().email(), "me@example.com");
     EXPECT_EQ(UserDetailsManager::shared().name, QString("Me"));
-    const RecordedRequest me = server_.requestsTo("/api/v1/me").at(0);
-    EXPECT_EQ(me.method, "GET");
-    EXPECT_EQ(me.header("Authorization"), "Bearer token-of-the-user-123");
+    EXPECT_EQ(network().requestsTo("/api/v1/me").at(0).headers,
+              (std::vector<std::pair<QByteArray, QByteArray>>{
+                  {"Authorization", "Bearer token-of-the-user-123"}}));
 }
 
 TEST_F(ComposeSessionTest, NewMessageLogsEachMissingPartAndKeepsSubjectAndDate) {
@@ -87,7 +85,7 @@ TEST_F(ComposeSessionTest, NewMessageLogsEachMissingPartAndKeepsSubjectAndDate) 
     EXPECT_EQ(context_.messageId, std::nullopt);
     EXPECT_EQ(context_.subject, QString("earlier subject"));
     EXPECT_EQ(context_.date, QString("earlier date"));
-    EXPECT_TRUE(platform_.log().linesStartingWith("URL:").isEmpty());
+    EXPECT_TRUE(network().requests().empty());
 }
 
 TEST_F(ComposeSessionTest, BodyWithoutLineFeedBlankLineOrUtf8IsAbsent) {
@@ -96,11 +94,11 @@ TEST_F(ComposeSessionTest, BodyWithoutLineFeedBlankLineOrUtf8IsAbsent) {
     EXPECT_EQ(context_.content, std::nullopt);
     EXPECT_TRUE(extractionLines().contains("Message content is empty."));
 
-    platform_.log().clear();
+    log().clear();
     context_.content = QStringLiteral("earlier content");
     begin(reply("Subject: \xff\n\nbody"));
     EXPECT_EQ(context_.content, std::nullopt);
-    EXPECT_TRUE(platform_.log().linesStartingWith("SESSSION FROM CONTENT EMAIL").isEmpty());
+    EXPECT_TRUE(log().linesStartingWith("SESSSION FROM CONTENT EMAIL").isEmpty());
 
     auto noRaw = reply({});
     noRaw->raw.reset();
@@ -137,7 +135,7 @@ TEST_F(ComposeSessionTest, DateComesOnlyFromTheArrivalHeader) {
     EXPECT_EQ(context_.messageId, QString("<m@x>"));
     EXPECT_TRUE(extractionLines().contains("Date header not found"));
 
-    platform_.log().clear();
+    log().clear();
     message->headerMap = MEHeaderMap{{kArrival, {}}, {"message-id", {}}};
     begin(message);
     EXPECT_EQ(context_.date, QString("earlier date"));
@@ -157,8 +155,7 @@ TEST_F(ComposeSessionTest, EmptyHeaderMapLogsBothLookupsThenTheMissingId) {
         (QStringList{"SESSSION FROM CONTENT EMAIL hello",
                      "getting email address from apple alice@example.com", "Date header not found",
                      "Message id not found in header", "Session message id is empty."}));
-    EXPECT_TRUE(platform_.log().linesStartingWith("URL:").isEmpty())
-        << "an empty token must not be sent";
+    EXPECT_TRUE(network().requests().empty()) << "an empty token must not be sent";
 }
 
 TEST_F(ComposeSessionTest, ThousandsOfHeadersAreLookedUpByExactName) {
