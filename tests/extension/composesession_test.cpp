@@ -1,5 +1,5 @@
 // What a compose session takes from the message it answers, what it logs for each part that is
-// missing, and what its window keeps of it.
+// missing, and what its window keeps of it; what the handler of listed messages does with them.
 #include "chat/chatviewstate.h"
 #include "entry/composesessionhandler.h"
 #include "entry/mailextension.h"
@@ -86,6 +86,36 @@ TEST_F(ComposeSessionTest, AReplyFillsEveryFieldAndEachMissingPartIsLoggedAndCle
                                    {"Authorization", "Bearer token-of-the-user-123"}}));
 }
 
+TEST_F(ComposeSessionTest, MarsSubjectsAreColouredAndBodiesBecomeTheReplyContent) {
+    const std::optional<QString> earlier = QStringLiteral("earlier content");
+    const struct {
+        QString subject;
+        std::optional<QByteArray> raw;
+        bool coloured;
+        std::optional<QString> content;
+    } cases[] = {
+        {"Trip to Mars", "A: 1\n\n  word  \n", true, QStringLiteral("word")},
+        {"trip to mars", "A: 1\n\n \t\n", false, QString("")},
+        {"Hello", "A: 1\n\n\xff", false, earlier},
+        {"Hello", std::nullopt, false, earlier},
+    };
+    const std::optional<MEMessageActionDecision> red =
+        MEMessageActionDecision{{MEMessageAction{static_cast<MEMessageColor>(4)}}};
+    MailExtension extension(services(), {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subject.toStdString());
+        stores_.replyContext.content = earlier;
+        TestMessage message;
+        message.subjectText = c.subject;
+        message.raw = c.raw;
+        std::vector<std::optional<MEMessageActionDecision>> decisions;
+        extension.handlerForMessageActions().decideAction(
+            message, [&](auto decision) { decisions.push_back(decision); });
+        EXPECT_EQ(decisions, (std::vector{c.coloured ? red : std::nullopt}));
+        EXPECT_EQ(stores_.replyContext.content, c.content);
+    }
+}
+
 } // namespace
 
 // Each window keeps the message it was opened on: a later session and a listed message change
@@ -124,15 +154,14 @@ TEST_F(ComposeSessionTest, TwoWindowsEachSendAndStoreTheirOwnMessage) {
     chat.submitMessage();
     settle();
 
-    const QString content = R"("Can we meet on Tuesday?")";
-    EXPECT_TRUE(bodiesSentTo("/api/v1/response")
-                    .at(0)
-                    .contains(R"({"messageId":"<a@x>","content":)" + content.toUtf8()));
-    EXPECT_TRUE(
-        bodiesSentTo("/api/v1/summarize").at(0).contains(R"("content":)" + content.toUtf8()));
-    EXPECT_TRUE(bodiesSentTo("/api/v1/chat/start")
-                    .at(0)
-                    .contains(R"("email_content":)" + content.toUtf8()));
+    for (const auto& [path, field] : {std::pair{"response", R"({"messageId":"<a@x>","content":)"},
+                                      {"summarize", R"("content":)"},
+                                      {"chat/start", R"("email_content":)"}}) {
+        EXPECT_TRUE(bodiesSentTo(QStringLiteral("/api/v1/") + path)
+                        .at(0)
+                        .contains(QByteArray(field) + R"("Can we meet on Tuesday?")"))
+            << path;
+    }
     EXPECT_EQ(defaults().string("generateResponse <a@x>"), QString("Tuesday works."));
     EXPECT_EQ(defaults().flag("<a@x>_generateResponse"), true);
     EXPECT_EQ(defaults().string("summarizeResponse <a@x>"), QString("A meeting request."));
